@@ -1,0 +1,209 @@
+#include <Python.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::StartsWith;
+
+const std::string program = "bridgetally";
+const std::string prompt = "Enter a number: ";
+const std::string error_text = "Unhandled exception caught during execution: ";
+
+Environment with_spies(const std::string& failing_method = "") {
+  return {"PYTHONPATH=" SPIES_DIR, "PYTHONDONTWRITEBYTECODE=1", "FAILING_METHOD=" + failing_method};
+}
+
+// Waits on the program's processor time, which does not depend on how busy the machine is.
+void wait_until_counting(const Process& process) {
+  clockid_t clock = 0;
+  ASSERT_EQ(clock_getcpuclockid(process.pid(), &clock), 0);
+  siginfo_t ended{};
+  for (timespec used{}; used.tv_sec < 1; std::this_thread::sleep_for(10ms)) {
+    checked(waitid(P_PID, static_cast<id_t>(process.pid()), &ended, WEXITED | WNOHANG | WNOWAIT));
+    ASSERT_EQ(ended.si_pid, 0) << "the program has ended";
+    checked(clock_gettime(clock, &used));
+  }
+}
+
+TEST(Bridgetally, PrintsTheSquareOfWhatPythonReadsAsANumber) {
+  const struct {
+    const char* input;
+    const char* line;
+  } cases[] = {
+      {"7\n", "The square of  7  is:  49\n"},
+      {"0", "The square of  0  is:  0\n"},
+      {"-3\n", "The square of  -3  is:  0\n"},
+      {"  +001_2 \nrest\n", "The square of  12  is:  144\n"},
+      {"-9223372036854775808\n", "The square of  -9223372036854775808  is:  0\n"},
+  };
+  for (const auto& [input, line] : cases) {
+    SCOPED_TRACE(input);
+    const Outcome outcome = run({.program = program, .input = input});
+    EXPECT_THAT(outcome.out,
+                MatchesRegex(prompt + line + "Time to calculate:  [0-9][0-9.e-]+  seconds\n"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+TEST(Bridgetally, BadInputGivesTheErrorLineAlone) {
+  const struct {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"seven\n", "invalid literal for int() with base 10: 'seven'"},
+      {"3.9\n", "invalid literal for int() with base 10: '3.9'"},
+      {"\n7\n", "invalid literal for int() with base 10: ''"},
+      {"", "EOF when reading a line"},
+      {"9223372036854775808\n", "Python int too large to convert to C long"},
+      {"-9223372036854775809\n", "Python int too large to convert to C long"},
+  };
+  for (const auto& [input, message] : cases) {
+    EXPECT_EQ(run({.program = program, .input = input}),
+              (Outcome{.out = prompt + error_text + message + "\n", .status = 1}));
+  }
+}
+
+TEST(Bridgetally, RoundsTheMeanToAMicrosecondAndTakesItModuloAMinute) {
+  const struct {
+    microseconds sum;
+    const char* seconds;
+  } cases[] = {
+      {0us, "0.0"},           {150us, "2e-06"}, {250us, "2e-06"}, {251us, "3e-06"},
+      {123400us, "0.001234"}, {6000s, "0.0"},   {7550s, "15.5"},
+  };
+  for (const auto& [sum, seconds] : cases) {
+    std::vector durations(99, sum / 100);
+    durations.push_back(sum / 100 + sum % 100);
+    std::vector readings = trial_readings(durations);
+    readings.insert(readings.begin(), 0);  // The baseline.
+    EXPECT_EQ(run({.program = program,
+                   .input = "2\n",
+                   .environment = scripted_clock(CLOCK_REALTIME, readings)}),
+              Outcome{.out = prompt + "The square of  2  is:  4\nTime to calculate:  " + seconds +
+                             "  seconds\n"});
+  }
+}
+
+TEST(Bridgetally, TakesEveryStepBetweenTheStamps) {
+  const Outcome outcome = run({.program = program, .input = "5000\n"});
+  EXPECT_GE(number_after("Time to calculate: ", outcome.out), least_seconds_to_count(5000 * 5000));
+}
+
+TEST(Bridgetally, LooksUpConvertsAndReleasesInOrder) {
+  const std::string stamp = "module.datetime datetime.now ~datetime now() ~now ";
+  const std::string subtraction = "stamp.__sub__ __sub__(stamp) ~__sub__ ~stamp ";
+  const std::string trial = stamp + "index(n) index(n) index(n) " + stamp + subtraction +
+                            "~stamp duration.__add__ ~duration __add__(duration) ~__add__ "
+                            "~duration ";
+
+  std::string events =
+      "builtins.input input('Enter a number: ') ~input builtins.int int(line) ~int ~line ";
+  events += stamp + subtraction;
+  for (int i = 0; i < 100; ++i) events += trial;
+  events +=
+      "duration.__truediv__ __truediv__(100) ~__truediv__ ~duration str(n) ~n "
+      "mean.total_seconds ~mean total_seconds() ~total_seconds "
+      "seconds.__mod__ __mod__(60) ~__mod__ ~seconds str(remainder) ~remainder ";
+
+  EXPECT_EQ(run({.program = program, .environment = with_spies()}),
+            (Outcome{.out = "The square of  n  is:  4\nTime to calculate:  remainder  seconds\n",
+                     .err = events}));
+}
+
+TEST(Bridgetally, FailingArithmeticEndsTheRunWithItsMessage) {
+  const struct {
+    std::string method;
+    std::string printed_before;
+  } cases[] = {
+      {"__sub__", ""},
+      {"__add__", ""},
+      {"__truediv__", ""},
+      {"__mod__", "The square of  n  is:  4\n"},
+  };
+  for (const auto& [method, printed_before] : cases) {
+    const Outcome outcome = run({.program = program, .environment = with_spies(method)});
+    EXPECT_EQ(outcome.out, printed_before + error_text + method + " failed\n");
+    EXPECT_EQ(outcome.status, 1);
+  }
+}
+
+TEST(Bridgetally, CtrlCEndsTheCountingWithoutAResult) {
+  Process process{{.program = program, .input = "1000000000\n"}};
+  wait_until_counting(process);
+  checked(kill(process.pid(), SIGINT));
+  EXPECT_EQ(process.wait(), (Outcome{.out = prompt, .status = -SIGINT}));
+}
+
+TEST(Bridgetally, CtrlDOnATerminalNamesTheError) {
+  const Terminal terminal;
+  const Descriptor* const device = &terminal.device();
+  Process process{{.program = program, .in = device, .out = device, .err = device}};
+  EXPECT_EQ(terminal.read_through(prompt), prompt);
+  terminal.type("\x04");
+  // From 3.12 on, every error has a value, and this one's text is empty.
+  const std::string message = PY_VERSION_HEX < 0x030C0000 ? "EOFError" : "";
+  EXPECT_EQ(terminal.read_through("\r\n"), error_text + message + "\r\n");
+  EXPECT_EQ(process.wait().status, 1);
+}
+
+TEST(Bridgetally, IgnoresAnotherPythonOnThePath) {
+  namespace fs = std::filesystem;
+  const fs::path decoy = fs::absolute("decoy_python");
+  const fs::path modules =
+      decoy / "lib" / ("python" Py_STRINGIFY(PY_MAJOR_VERSION) "." Py_STRINGIFY(PY_MINOR_VERSION));
+  for (const fs::path& landmark : {decoy / "bin/python3", modules / "os.py"}) {
+    fs::create_directories(landmark.parent_path());
+    std::ofstream{landmark} << "not the Python that was linked\n";
+    fs::permissions(landmark, fs::perms::owner_all);
+  }
+
+  const Outcome outcome = run(
+      {.program = program, .input = "7\n", .environment = {"PATH=" + (decoy / "bin").string()}});
+  EXPECT_THAT(outcome.out, HasSubstr("is:  49\n"));
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Bridgetally, AnInterpreterThatCannotStartGivesTheErrorLine) {
+  const Outcome outcome = run({.program = program, .environment = {"PYTHONHOME=/nonexistent"}});
+  EXPECT_THAT(outcome.out, StartsWith(error_text + "The Python interpreter could not start: "));
+  EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(Bridgetally, ReportsLostOutput) {
+  const struct {
+    Descriptor out;
+    std::string reason;
+  } cases[] = {
+      {full_device(), "No space left on device"},
+      {closed_stream(), "Bad file descriptor"},
+  };
+  for (const auto& [out, reason] : cases) {
+    EXPECT_EQ(run({.program = program, .input = "7\n", .out = &out}),
+              (Outcome{.err = "bridgetally: cannot write to standard output: " + reason + "\n",
+                       .status = 1}));
+  }
+}
+
+TEST(Bridgetally, OutlivesAReaderThatHasGone) {
+  const Descriptor out = pipe_without_reader();
+  const Outcome outcome = run({.program = program, .input = "7\n", .out = &out});
+  EXPECT_THAT(outcome.err, testing::Not(HasSubstr("bridgetally:")));
+  EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace
