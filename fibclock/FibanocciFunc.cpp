@@ -1,0 +1,8 @@
+#include "FibanocciFunc.hpp"
+
+mpz_class recursion_quib(mpz_class n) {
+  if (n <= 1) return n;
+  mpz_class sum = recursion_quib(n - 1);
+  sum += recursion_quib(n - 2);
+  return sum;
+}
