@@ -24,8 +24,6 @@ namespace {
   setrlimit(RLIMIT_CPU, &processor_seconds);
 
   Environment environment = command.environment;
-  // AddressSanitizer would refuse to start behind a preloaded clock.
-  environment.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
   std::vector<char*> entries;
   for (std::string& entry : environment) entries.push_back(entry.data());
   entries.push_back(nullptr);
@@ -67,12 +65,20 @@ Outcome Process::wait() {
           .status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status)};
 }
 
+Environment preload(const std::filesystem::path& library) {
+  // The folder is named apart because LD_PRELOAD cannot hold a path with a blank in it.
+  return {"LD_LIBRARY_PATH=" + library.parent_path().string(),
+          "LD_PRELOAD=" + library.filename().string(),
+          "ASAN_OPTIONS=verify_asan_link_order=0"};  // It would insist on being loaded first.
+}
+
 Environment scripted_clock(clockid_t clock, const std::vector<std::int64_t>& readings) {
   std::string script;
   for (const std::int64_t reading : readings) script += ' ' + std::to_string(reading);
-  // The folder is named apart because LD_PRELOAD cannot hold a path with a blank in it.
-  return {"LD_LIBRARY_PATH=" SCRIPTED_CLOCK_DIR, "LD_PRELOAD=" SCRIPTED_CLOCK_NAME,
-          "CLOCK_ID=" + std::to_string(clock), "CLOCK_READINGS=" + script};
+  Environment environment = preload(SCRIPTED_CLOCK);
+  environment.push_back("CLOCK_ID=" + std::to_string(clock));
+  environment.push_back("CLOCK_READINGS=" + script);
+  return environment;
 }
 
 std::vector<std::int64_t> trial_readings(const std::vector<std::chrono::microseconds>& durations) {

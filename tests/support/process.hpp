@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ class Process {
 };
 
 inline Outcome run(const Command& command) { return Process{command}.wait(); }
+
+// Loads a shared library into the program ahead of all others.
+Environment preload(const std::filesystem::path& library);
 
 // Makes `clock` give these readings, in nanoseconds; a negative one is a failure with that errno.
 // The program is aborted if it takes more readings, or ends with status 0 having taken fewer.

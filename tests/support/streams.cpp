@@ -80,6 +80,8 @@ RedirectedOutput::~RedirectedOutput() {
 
 Terminal::Terminal() : seat_{open_device("/dev/ptmx", O_RDWR)}, device_{open_device_of(seat_)} {}
 
+Descriptor Terminal::read_only_device() const { return open_device(ptsname(seat_.fd()), O_RDONLY); }
+
 void Terminal::type(std::string_view keys) const {
   checked(write(seat_.fd(), keys.data(), keys.size()));
 }

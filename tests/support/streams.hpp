@@ -51,6 +51,7 @@ class Terminal {
   Terminal();
 
   [[nodiscard]] const Descriptor& device() const { return device_; }
+  [[nodiscard]] Descriptor read_only_device() const;
   void type(std::string_view keys) const;
 
   // Waits for `ending` to be shown, and returns all that was shown since the last call.
