@@ -66,6 +66,7 @@ std::int64_t count_square(const py_ref& n) {
   return count;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): every Python object is a py_ref.
 measurement run_trial(const py_ref& datetime, const py_ref& n) {
   const py_ref start = time_stamp(datetime);
   const std::int64_t count = count_square(n);

@@ -21,13 +21,15 @@ PyStatus start_interpreter() {
   return status;
 }
 
+// NOLINTBEGIN(misc-no-recursion): an error's text is obtained by the very operations that report
+// errors, so that a failure on the way is reported in its place.
+
 py_ref tuple_of(std::initializer_list<PyObject*> items) {
   py_ref tuple = py_ref::adopt(PyTuple_New(std::ssize(items)));
   Py_ssize_t position = 0;
   for (PyObject* const item : items) {
-    PyObject* const holder = tuple.get();
     Py_IncRef(item);  // For the tuple to take over.
-    PyTuple_SetItem(holder, position++, item);
+    PyTuple_SetItem(tuple.get(), position++, item);
   }
   return tuple;
 }
@@ -177,3 +179,5 @@ void throw_python_exception_if_error_state() {
 }
 
 }  // namespace python_runtime
+
+// NOLINTEND(misc-no-recursion)

@@ -44,6 +44,7 @@ class py_ref {
 
   [[nodiscard]] py_ref __getattr__(const char* name) const;
 
+  // NOLINTNEXTLINE(misc-no-recursion): the text of an error is itself obtained by a call.
   [[nodiscard]] py_ref __call__(const std::same_as<py_ref> auto&... arguments) const {
     return call({arguments.get()...});
   }

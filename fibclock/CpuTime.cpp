@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr double power(double base, int exponent) {
+constexpr double ten_to_the(int exponent) {
   double product = 1.0;
-  for (int i = 0; i < exponent; ++i) product *= base;
+  for (int i = 0; i < exponent; ++i) product *= 10.0;
   return product;
 }
 
-constexpr double picoseconds_per_second = power(10.0, 12);
+constexpr double picoseconds_per_second = ten_to_the(12);
 
 // GMP's own conversion truncates, so it serves only where the machine's, which rounds, cannot.
 double to_double(const mpz_class& value) {

@@ -13,7 +13,7 @@ struct error_kind {
 };
 
 const char* kind_of(int error_number) {
-  const error_kind kinds[] = {
+  const std::vector<error_kind> kinds = {
       {"already exists", {EEXIST, EISCONN, EALREADY, EINPROGRESS}},
       {"does not exist",
        {ENOENT, ESRCH, ENXIO, ECHILD, ENOMSG, ENODATA, ENONET, ENETUNREACH, ECONNREFUSED, EHOSTDOWN,
@@ -52,4 +52,4 @@ os_call_error::os_call_error(std::string_view failed_call, int number)
       error_number{number},
       kind{kind_of(number)},
       description{std::strerror(number)},
-      message_{location + ": " + kind + " (" + description + ")"} {}
+      message{location + ": " + kind + " (" + description + ")"} {}

@@ -5,17 +5,14 @@
 #include <string_view>
 
 // A failed call of the operating system. what() reads "location: kind (description)".
-class os_call_error : public std::exception {
- public:
+struct os_call_error : std::exception {
   os_call_error(std::string_view failed_call, int number);
 
-  [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
+  [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
 
   std::string location;
   int error_number;
   std::string kind;
   std::string description;
-
- private:
-  std::string message_;
+  std::string message;
 };

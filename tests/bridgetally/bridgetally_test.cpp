@@ -127,17 +127,17 @@ TEST(Bridgetally, LooksUpConvertsAndReleasesInOrder) {
 
 TEST(Bridgetally, FailingArithmeticEndsTheRunWithItsMessage) {
   const struct {
-    std::string method;
-    std::string printed_before;
+    const char* method;
+    std::string out;
   } cases[] = {
-      {"__sub__", ""},
-      {"__add__", ""},
-      {"__truediv__", ""},
-      {"__mod__", "The square of  n  is:  4\n"},
+      {"__sub__", error_text + "__sub__ failed\n"},
+      {"__add__", error_text + "__add__ failed\n"},
+      {"__truediv__", error_text + "__truediv__ failed\n"},
+      {"__mod__", "The square of  n  is:  4\n" + error_text + "__mod__ failed\n"},
   };
-  for (const auto& [method, printed_before] : cases) {
+  for (const auto& [method, out] : cases) {
     const Outcome outcome = run({.program = program, .environment = with_spies(method)});
-    EXPECT_EQ(outcome.out, printed_before + error_text + method + " failed\n");
+    EXPECT_EQ(outcome.out, out);
     EXPECT_EQ(outcome.status, 1);
   }
 }

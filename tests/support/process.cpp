@@ -24,6 +24,9 @@ namespace {
   setrlimit(RLIMIT_CPU, &processor_seconds);
 
   Environment environment = command.environment;
+  if (const char* const allocator = std::getenv("PYTHONMALLOC")) {
+    environment.push_back(std::string{"PYTHONMALLOC="} + allocator);
+  }
   std::vector<char*> entries;
   for (std::string& entry : environment) entries.push_back(entry.data());
   entries.push_back(nullptr);

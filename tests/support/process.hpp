@@ -15,7 +15,8 @@
 
 #include "support/streams.hpp"
 
-// NAME=value entries. A program sees these and nothing of the test's own environment.
+// NAME=value entries. Of the test's own environment a program sees only PYTHONMALLOC, which the
+// sanitize preset sets.
 using Environment = std::vector<std::string>;
 
 struct Command {
