@@ -90,7 +90,8 @@ TEST(Bridgetally, RoundsTheMeanToAMicrosecondAndTakesItModuloAMinute) {
     std::vector durations(99, sum / 100);
     durations.push_back(sum / 100 + sum % 100);
     std::vector readings = trial_readings(durations);
-    readings.insert(readings.begin(), 0);  // The baseline.
+    // The baseline; and before 3.10 the interpreter tries the clock once as it starts.
+    readings.insert(readings.begin(), PY_VERSION_HEX < 0x030A0000 ? 2 : 1, 0);
     EXPECT_EQ(run({.program = program,
                    .input = "2\n",
                    .environment = scripted_clock(CLOCK_REALTIME, readings)}),
@@ -163,7 +164,7 @@ TEST(Bridgetally, CtrlDOnATerminalNamesTheError) {
 
 TEST(Bridgetally, IgnoresAnotherPythonOnThePath) {
   namespace fs = std::filesystem;
-  const fs::path decoy = fs::absolute("decoy_python");
+  const fs::path decoy = DECOY_PYTHON_DIR;
   const fs::path modules =
       decoy / "lib" / ("python" Py_STRINGIFY(PY_MAJOR_VERSION) "." Py_STRINGIFY(PY_MINOR_VERSION));
   for (const fs::path& landmark : {decoy / "bin/python3", modules / "os.py"}) {
