@@ -13,9 +13,10 @@ namespace {
 PyStatus start_interpreter() {
   PyConfig config;
   PyConfig_InitPythonConfig(&config);
-  // The standard modules are sought from the interpreter's own path. Left to guess that path, it
-  // takes the first python3 on PATH, whose modules may not fit the library that is linked here.
-  PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, LINKED_PYTHON);
+  // The interpreter seeks its standard modules upwards from the program that it believes itself to
+  // be: by default the first python3 on PATH, whose modules may not fit the library linked here.
+  // From the library's own path the search finds those that were installed with it.
+  PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, LINKED_LIBRARY);
   if (PyStatus_Exception(status) == 0) status = Py_InitializeFromConfig(&config);
   PyConfig_Clear(&config);
   return status;
