@@ -30,8 +30,7 @@ mpz_class cpu_reading::picoseconds() const {
 cpu_reading cpu_time_picoseconds() {
   cpu_reading reading{};
   if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &reading.time) == -1) {
-    const int error_number = errno;
-    throw os_call_error{"clock_gettime", error_number};
+    throw os_call_error{"clock_gettime", errno};
   }
   return reading;
 }
@@ -41,5 +40,5 @@ void print_average_time(const cpu_reading& start, const cpu_reading& end) {
   const double seconds =
       to_double(end.picoseconds() - start.picoseconds()) / picoseconds_per_second;
   const double average = seconds / average_divisor;
-  standard_output().put_line("AVERAGE TIME: " + shortest_double_text(average) + " SECS");
+  standard_output::put_line("AVERAGE TIME: " + shortest_double_text(average) + " SECS");
 }

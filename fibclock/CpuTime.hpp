@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-// The run evaluates its function once, yet its time is divided by this: recorded figures rely on
-// it.
+// The time is divided by this although the function is evaluated only once. That is the
+// benchmark's definition: changing it would make recorded figures incomparable.
 inline constexpr double average_divisor = 10.0;
 
 // Keeps the time as the clock gave it, so that no arithmetic falls inside a measured interval.

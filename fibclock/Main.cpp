@@ -47,9 +47,9 @@ class result_sequence {
 };
 
 void evaluate_and_print_value() {
-  output_stream& out = standard_output();
+  standard_output::set_up();
   const mpz_class& value = *result_sequence{}.next();
-  out.put_line(value.get_str());
+  standard_output::put_line(value.get_str());
 }
 
 // A write to a pipe whose reader has gone then fails, instead of killing the process.
@@ -64,7 +64,7 @@ int main() {
     const cpu_reading end = cpu_time_picoseconds();
 
     print_average_time(start, end);
-    standard_output().flush();
+    standard_output::flush();
     return EXIT_SUCCESS;
   } catch (const std::exception& failure) {
     std::fflush(stdout);  // A value line that is still buffered belongs before the report.

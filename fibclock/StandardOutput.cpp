@@ -4,35 +4,31 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #include "OsCallError.hpp"
 
+namespace standard_output {
 namespace {
 
-[[noreturn]] void throw_write_error() {
-  const int error_number = errno;
-  throw os_call_error{"<stdout>: commitBuffer", error_number};
-}
+constexpr std::string_view write_location = "<stdout>: commitBuffer";
 
 }  // namespace
 
-output_stream::output_stream() {
+void set_up() {
   static std::array<char, 8192> buffer;
   const int mode = isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF;
-  std::setvbuf(file_, buffer.data(), mode, buffer.size());
+  std::setvbuf(stdout, buffer.data(), mode, buffer.size());
 }
 
-void output_stream::put_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
-  if (std::ferror(file_) != 0) throw_write_error();
+void put_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  if (std::ferror(stdout) != 0) throw os_call_error{write_location, errno};
 }
 
-void output_stream::flush() {
-  if (std::fflush(file_) != 0 && errno != EPIPE) throw_write_error();
+void flush() {
+  if (std::fflush(stdout) != 0 && errno != EPIPE) throw os_call_error{write_location, errno};
 }
 
-output_stream& standard_output() {
-  static output_stream stream;
-  return stream;
-}
+}  // namespace standard_output

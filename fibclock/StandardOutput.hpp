@@ -1,26 +1,18 @@
+// The buffered stream on descriptor 1. A write that fails throws os_call_error.
+
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
-// The buffered stream on descriptor 1. On a terminal each line is written as it is handed over;
-// anywhere else the lines wait for a flush. A failed write throws os_call_error.
-class output_stream {
- public:
-  output_stream(const output_stream&) = delete;
-  output_stream& operator=(const output_stream&) = delete;
+namespace standard_output {
 
-  void put_line(std::string_view text);
+// Comes before the first line. On a terminal each line is then written as it is handed over;
+// anywhere else the lines wait for a flush.
+void set_up();
 
-  // That a pipe's reader has gone is no failure: nobody is left to miss the output.
-  void flush();
+void put_line(std::string_view text);
 
- private:
-  friend output_stream& standard_output();
-  output_stream();
+// That a pipe's reader has gone is no failure here: nobody is left to miss the output.
+void flush();
 
-  std::FILE* file_ = stdout;
-};
-
-// The one stream, set up by the first call.
-output_stream& standard_output();
+}  // namespace standard_output
