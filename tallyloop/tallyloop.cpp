@@ -47,17 +47,16 @@ std::int32_t read_number() {
   return static_cast<std::int32_t>(typed);
 }
 
-std::int32_t count_square(std::int32_t n) {
-  std::int32_t count = 0;
+// Makes the optimiser produce the count here and then forget its value. Emits no instruction.
+void pin(std::int32_t& count) { asm volatile("" : "+r"(count)); }
+
+void count_square(std::int32_t n, std::int32_t& count) {
   for (std::int32_t row = 0; row < n; ++row) {
     for (std::int32_t column = 0; column < n; ++column) {
       ++count;
-      // The optimiser would fold both loops into n * n. This hides the value of the count from it
-      // after every step, and emits no instruction.
-      asm volatile("" : "+r"(count));
+      pin(count);  // Or both loops would be folded into n * n.
     }
   }
-  return count;
 }
 
 double seconds_between(std::clock_t start, std::clock_t end) {
@@ -76,9 +75,13 @@ int main() {
   std::int32_t count = 0;
   std::array<double, trial_count> trial_seconds{};
   for (double& seconds : trial_seconds) {
+    count = 0;
+    pin(count);  // Or the reset would drift into the timed interval.
+
     const std::clock_t start = std::clock();
-    count = count_square(n);
+    count_square(n, count);
     const std::clock_t end = std::clock();
+
     seconds = seconds_between(start, end);
   }
   const double sum = std::accumulate(trial_seconds.begin(), trial_seconds.end(), 0.0);

@@ -82,9 +82,10 @@ TEST_P(Tally, AcceptsTheLargestNumberWhoseSquareFits) {
             refusal("the processor clock is unavailable"));
 }
 
-TEST_P(Tally, ReportsUnderTheNameItWasStartedAs) {
-  EXPECT_THAT(run({.program = GetParam(), .started_as = "some/where/alias"}).err,
-              testing::StartsWith("alias: "));
+TEST_P(Tally, ReportsAfterThePromptUnderTheNameItWasStartedAs) {
+  const Descriptor file = file_holding("");
+  run({.program = GetParam(), .started_as = "some/where/alias", .out = &file, .err = &file});
+  EXPECT_THAT(contents(file), testing::StartsWith(prompt + "alias: "));
 }
 
 TEST_P(Tally, AveragesTheSecondsOfAHundredTrialsInOrder) {
@@ -127,12 +128,14 @@ TEST_P(Tally, TakesEveryStepBetweenTheReadings) {
 
 TEST_P(Tally, ReportsLostOutputUnlessTheReaderHasGone) {
   const std::string report = GetParam() + ": cannot write to standard output: ";
+  const Terminal terminal;
   const struct {
     Descriptor out;
     Outcome outcome;
   } cases[] = {
       {full_device(), {.err = report + "No space left on device\n", .status = 1}},
       {closed_stream(), {.err = report + "Bad file descriptor\n", .status = 1}},
+      {terminal.read_only_device(), {.err = report + "Bad file descriptor\n", .status = 1}},
       {pipe_without_reader(), {.status = -SIGPIPE}},
   };
   for (const auto& [out, outcome] : cases) {
