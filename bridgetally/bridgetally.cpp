@@ -97,8 +97,9 @@ std::error_code print_square(py_ref n, std::int64_t count) {
 }
 
 std::error_code print_time(py_ref mean) {
-  py_ref seconds = calculate(total_seconds(std::move(mean)), "__mod__", py_ref{seconds_modulus});
-  std::string seconds_text = to_string(last_use(seconds));
+  py_ref seconds = total_seconds(std::move(mean));
+  py_ref remainder = calculate(last_use(seconds), "__mod__", py_ref{seconds_modulus});
+  std::string seconds_text = to_string(last_use(remainder));
   return print({"Time to calculate: ", std::move(seconds_text), " seconds"});
 }
 

@@ -1,9 +1,9 @@
 // The program's only way into the embedded interpreter. For use from one thread.
 //
 // import_module, __getattr__ and __call__ are the tested operations: they throw a Python error,
-// their own or one that was already pending, as a bridge_error and leave none pending. The others
-// leave an error pending for the next tested operation. An empty py_ref never reaches CPython:
-// using one in place of an object throws.
+// their own or one that was already pending, as a bridge_error and leave none pending. Where
+// another operation leaves its error pending, a tested one must come next to report it. An empty
+// py_ref never reaches CPython: using one in place of an object throws.
 
 #pragma once
 
