@@ -17,14 +17,15 @@ using namespace std::chrono_literals;
 using std::chrono::microseconds;
 using testing::HasSubstr;
 using testing::MatchesRegex;
+using testing::Not;
 using testing::StartsWith;
 
 const std::string program = "bridgetally";
 const std::string prompt = "Enter a number: ";
 const std::string error_text = "Unhandled exception caught during execution: ";
 
-Environment with_spies(const std::string& failing_method = "") {
-  return {"PYTHONPATH=" SPIES_DIR, "PYTHONDONTWRITEBYTECODE=1", "FAILING_METHOD=" + failing_method};
+Environment with_spies(const std::string& faulty = "") {
+  return {"PYTHONPATH=" SPIES_DIR, "PYTHONDONTWRITEBYTECODE=1", "FAULTY=" + faulty};
 }
 
 // Waits on the program's processor time, which does not depend on how busy the machine is.
@@ -119,7 +120,7 @@ TEST(Bridgetally, LooksUpConvertsAndReleasesInOrder) {
   events +=
       "duration.__truediv__ __truediv__(100) ~__truediv__ ~duration str(n) ~n "
       "mean.total_seconds ~mean total_seconds() ~total_seconds "
-      "seconds.__mod__ __mod__(60) ~__mod__ ~seconds str(remainder) ~remainder ";
+      "seconds.__mod__ __mod__(60) ~__mod__ ~seconds str(remainder) ~remainder shutdown ";
 
   EXPECT_EQ(run({.program = program, .environment = with_spies()}),
             (Outcome{.out = "The square of  n  is:  4\nTime to calculate:  remainder  seconds\n",
@@ -139,6 +140,7 @@ TEST(Bridgetally, FailingArithmeticEndsTheRunWithItsMessage) {
   for (const auto& [method, out] : cases) {
     const Outcome outcome = run({.program = program, .environment = with_spies(method)});
     EXPECT_EQ(outcome.out, out);
+    EXPECT_THAT(outcome.err, Not(HasSubstr("shutdown")));
     EXPECT_EQ(outcome.status, 1);
   }
 }
@@ -200,10 +202,26 @@ TEST(Bridgetally, ReportsLostOutput) {
   }
 }
 
+TEST(Bridgetally, ReportsTheLossOfEitherLineAlone) {
+  const struct {
+    const char* lost_value;
+    const char* other_line;
+  } cases[] = {
+      {"n", "Time to calculate:  remainder  seconds\n"},
+      {"remainder", "The square of  n  is:  4\n"},
+  };
+  for (const auto& [lost_value, other_line] : cases) {
+    const Outcome outcome = run({.program = program, .environment = with_spies(lost_value)});
+    EXPECT_EQ(outcome.out, other_line);
+    EXPECT_THAT(outcome.err, HasSubstr("bridgetally: cannot write to standard output: "));
+    EXPECT_EQ(outcome.status, 1);
+  }
+}
+
 TEST(Bridgetally, OutlivesAReaderThatHasGone) {
   const Descriptor out = pipe_without_reader();
   const Outcome outcome = run({.program = program, .input = "7\n", .out = &out});
-  EXPECT_THAT(outcome.err, testing::Not(HasSubstr("bridgetally:")));
+  EXPECT_THAT(outcome.err, Not(HasSubstr("bridgetally:")));
   EXPECT_EQ(outcome.status, 0);
 }
 

@@ -2,12 +2,16 @@
 
 #include "printing.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <tuple>
 
 #include "evaluate.hpp"
 #include "support/streams.hpp"
@@ -42,9 +46,26 @@ TEST(Print, WritesAtTheEndOfARegularFile) {
   const Descriptor file = file_holding("kept\n");
   {
     const RedirectedOutput redirected{file};
-    EXPECT_FALSE(print("added"));
+    std::ignore = print("added");
   }
   EXPECT_EQ(contents(file), "kept\nadded\n");
+}
+
+TEST(Print, WritesPieceByPieceAndGoesOnAfterALostOne) {
+  // A write of up to PIPE_BUF bytes goes into a pipe whole or not at all. This pipe is left with
+  // room for every piece but the long one.
+  std::array<int, 2> ends{};
+  checked(pipe2(ends.data(), O_NONBLOCK));
+  const Descriptor reader{ends[0]};
+  const Descriptor writer{ends[1]};
+  std::string buffer(static_cast<std::size_t>(checked(fcntl(ends[1], F_GETPIPE_SZ))) - 20, '.');
+  checked(write(writer.fd(), buffer.data(), buffer.size()));
+
+  EXPECT_EQ(print_to(writer, {"first", std::string(30, 'x'), "last"}).value(), EAGAIN);
+
+  checked(read(reader.fd(), buffer.data(), buffer.size()));
+  buffer.resize(static_cast<std::size_t>(checked(read(reader.fd(), buffer.data(), 20))));
+  EXPECT_EQ(buffer, "first  last\n");
 }
 
 TEST(Print, SaysWhyOutputWasLostAndKeepsNoDescriptor) {

@@ -63,8 +63,9 @@ TEST(Bridge, KeepsNoReferenceAfterSuccessOrFailure) {
         [&] { py_ref{receiver}._call_single_arg_inplace_method(method, argument); },
     };
     for (const Operation& operation : operations) {
-      SCOPED_TRACE(method + std::string{": "} + failure_of(operation));
+      const std::string failure = failure_of(operation);
       take_pending_error();
+      SCOPED_TRACE(testing::Message() << method << ": " << failure);
       EXPECT_EQ(references_to(receiver), 1);
       EXPECT_EQ(references_to(argument), 1);
     }

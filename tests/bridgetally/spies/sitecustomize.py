@@ -1,14 +1,17 @@
 """Puts spies in place of the two modules that bridgetally imports.
 
-Each spy writes to standard error what is done to it, and when it is released. The call of the
-method named by FAILING_METHOD raises.
+Each spy writes to standard error what is done to it, and when it is released. FAULTY may name a
+method, whose call then raises, or a printed value, whose line then goes to a full device.
 """
 
+import atexit
 import builtins
 import os
 import sys
 
-FAILING_METHOD = os.environ.get("FAILING_METHOD")
+FAULTY = os.environ["FAULTY"]
+OUTPUT = os.dup(1)
+FULL_DEVICE = os.open("/dev/full", os.O_WRONLY)
 RESULTS = {
     "input": "line",
     "int": "n",
@@ -34,7 +37,7 @@ class Spy:
         return Spy(name)
 
     def __call__(self, *arguments):
-        if self.name == FAILING_METHOD:
+        if self.name == FAULTY:
             raise ArithmeticError(f"{self.name} failed")
         log(f"{self.name}({','.join(map(repr, arguments))})")
         return Spy(RESULTS[self.name])
@@ -45,6 +48,7 @@ class Spy:
 
     def __str__(self):
         log(f"str({self.name})")
+        os.dup2(FULL_DEVICE if self.name == FAULTY else OUTPUT, 1)
         return self.name
 
     def __repr__(self):
@@ -63,4 +67,5 @@ class Module(Spy):
         pass
 
 
+atexit.register(log, "shutdown")
 sys.modules.update(builtins=Module("builtins"), datetime=Module("module"))
