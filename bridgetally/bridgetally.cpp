@@ -125,6 +125,9 @@ void report_lost_output(const std::error_code& reason) {
 }  // namespace
 
 int main() {
+  // The stamps are in local time, where a change to or from summer time would count as an hour.
+  setenv("TZ", "UTC0", /*replace=*/1);
+
   try {
     if (const std::error_code lost = run()) {
       report_lost_output(lost);

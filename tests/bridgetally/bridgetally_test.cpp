@@ -28,6 +28,16 @@ Environment with_spies(const std::string& faulty = "") {
   return {"PYTHONPATH=" SPIES_DIR, "PYTHONDONTWRITEBYTECODE=1", "FAULTY=" + faulty};
 }
 
+// A wall clock that runs from `start` through trials of these durations.
+Environment wall_clock(const std::vector<microseconds>& durations,
+                       std::chrono::sys_time<std::chrono::nanoseconds> start = {}) {
+  std::vector<std::int64_t> readings = trial_readings(durations);
+  // The baseline; and before 3.10 the interpreter tries the clock once as it starts.
+  readings.insert(readings.begin(), PY_VERSION_HEX < 0x030A0000 ? 2 : 1, 0);
+  for (std::int64_t& reading : readings) reading += start.time_since_epoch().count();
+  return scripted_clock(CLOCK_REALTIME, readings);
+}
+
 // Waits on the program's processor time, which does not depend on how busy the machine is.
 void wait_until_counting(const Process& process) {
   clockid_t clock = 0;
@@ -90,14 +100,20 @@ TEST(Bridgetally, RoundsTheMeanToAMicrosecondAndTakesItModuloAMinute) {
   for (const auto& [sum, seconds] : cases) {
     std::vector durations(99, sum / 100);
     durations.push_back(sum / 100 + sum % 100);
-    std::vector readings = trial_readings(durations);
-    // The baseline; and before 3.10 the interpreter tries the clock once as it starts.
-    readings.insert(readings.begin(), PY_VERSION_HEX < 0x030A0000 ? 2 : 1, 0);
-    EXPECT_EQ(run({.program = program,
-                   .input = "2\n",
-                   .environment = scripted_clock(CLOCK_REALTIME, readings)}),
+    EXPECT_EQ(run({.program = program, .input = "2\n", .environment = wall_clock(durations)}),
               Outcome{.out = prompt + "The square of  2  is:  4\nTime to calculate:  " + seconds +
                              "  seconds\n"});
+  }
+}
+
+TEST(Bridgetally, AChangeToOrFromSummerTimeLeavesTheMeanAlone) {
+  for (const std::chrono::sys_days day : {2026y / 3 / 29, 2026y / 10 / 25}) {
+    // The zone changes at 01:00 UTC, which falls within the first trial.
+    Environment environment = wall_clock(std::vector<microseconds>(100, 5s), day + 1h - 3s);
+    environment.emplace_back("TZ=CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(
+        run({.program = program, .input = "2\n", .environment = environment}),
+        Outcome{.out = prompt + "The square of  2  is:  4\nTime to calculate:  5.0  seconds\n"});
   }
 }
 
