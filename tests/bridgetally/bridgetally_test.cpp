@@ -162,7 +162,8 @@ TEST(Bridgetally, FailingArithmeticEndsTheRunWithItsMessage) {
 }
 
 TEST(Bridgetally, CtrlCEndsTheCountingWithoutAResult) {
-  Process process{{.program = program, .input = "1000000000\n"}};
+  // 2^32: a bound narrowed to 32 bits would be 0, and the run would end by itself.
+  Process process{{.program = program, .input = "4294967296\n"}};
   wait_until_counting(process);
   checked(kill(process.pid(), SIGINT));
   EXPECT_EQ(process.wait(), (Outcome{.out = prompt, .status = -SIGINT}));
