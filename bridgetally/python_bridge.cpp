@@ -2,6 +2,8 @@
 
 #include "python_bridge.hpp"
 
+#include <dlfcn.h>
+
 #include <csignal>
 #include <string>
 #include <utility>
@@ -10,13 +12,20 @@ using python_runtime::throw_python_exception_if_error_state;
 
 namespace {
 
+// The file that the loader took Python from, which need not be the one that was linked. A static
+// Python gives the program itself. The version text serves as an address within that file.
+const char* loaded_library() {
+  Dl_info info{};
+  return dladdr(Py_GetVersion(), &info) != 0 ? info.dli_fname : nullptr;
+}
+
 PyStatus start_interpreter() {
   PyConfig config;
   PyConfig_InitPythonConfig(&config);
   // The interpreter seeks its standard modules upwards from the program that it believes itself to
-  // be: by default the first python3 on PATH, whose modules may not fit the library linked here.
+  // be: by default the first python3 on PATH, whose modules may not fit the library loaded here.
   // From the library's own path the search finds those that were installed with it.
-  PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, LINKED_LIBRARY);
+  PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, loaded_library());
   if (PyStatus_Exception(status) == 0) status = Py_InitializeFromConfig(&config);
   PyConfig_Clear(&config);
   return status;

@@ -1,5 +1,6 @@
 #include <Python.h>
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "evaluate.hpp"
+#include "printing.hpp"
 #include "support/process.hpp"
 
 namespace {
@@ -195,6 +198,28 @@ TEST(Bridgetally, IgnoresAnotherPythonOnThePath) {
   const Outcome outcome = run(
       {.program = program, .input = "7\n", .environment = {"PATH=" + (decoy / "bin").string()}});
   EXPECT_THAT(outcome.out, HasSubstr("is:  49\n"));
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Bridgetally, UsesTheModulesBesideTheLibraryThatIsLoaded) {
+  namespace fs = std::filesystem;
+  Dl_info loaded{};
+  ASSERT_NE(dladdr(Py_GetVersion(), &loaded), 0);
+  const fs::path library = loaded.dli_fname;
+  if (!library.filename().string().starts_with("libpython")) GTEST_SKIP() << "Python is static";
+  const fs::path modules = to_string(evaluate("__import__('sysconfig').get_path('stdlib')"));
+
+  const fs::path second = SECOND_PYTHON_DIR "/lib";
+  fs::remove_all(second);
+  fs::create_directories(second);
+  fs::copy_file(library, second / library.filename());
+  fs::create_directory_symlink(modules, second / modules.filename());
+
+  const Outcome outcome =
+      run({.program = program,
+           .input = "7\n",
+           .environment = {"LD_LIBRARY_PATH=" + second.string(), "PYTHONVERBOSE=1"}});
+  EXPECT_THAT(outcome.err, HasSubstr((second / modules.filename() / "datetime.py").string()));
   EXPECT_EQ(outcome.status, 0);
 }
 
