@@ -94,9 +94,11 @@ TEST_P(Tally, AveragesTheSecondsOfAHundredTrialsInOrder) {
     microseconds second_half;
     const char* mean;
   } cases[] = {
-      {0us, 0us, "0.000000"},           {250ms, 250ms, "0.250000"}, {100s, 51s, "75.500000"},
-      {3us, 2us, "0.000002"},            // Summing whole ticks would give 0.000003.
+      {0us, 0us, "0.000000"},
+      {250ms, 250ms, "0.250000"},
       {590123us, 590123us, "0.590123"},  // Summing in a float would give 0.590122.
+      {100s, 51s, "75.500000"},
+      {3us, 2us, "0.000002"},  // Summing whole ticks would give 0.000003.
   };
   for (const auto& [first_half, second_half, mean] : cases) {
     std::vector durations(50, first_half);
